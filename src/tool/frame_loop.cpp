@@ -378,7 +378,9 @@ int32_t RunSpriteToolLoop() {
     engine::ResetDrawState();
     RunOverlays();
     engine::FrameRateTarget = 60;
-    if (!LeftHeld()) MouseConsumed = 0;
+    // Where the pointer is does not matter: a press of the tool's that
+    // crosses the options panel is still held, and still used.
+    if (fw_mouse_down(1) != 1) MouseConsumed = 0;
     if (engine::EndFrame(engine::FrameRateTarget, 0, engine::MouseMode) == 99) return 0;
   }
 }

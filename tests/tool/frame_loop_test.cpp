@@ -335,8 +335,9 @@ TEST_F(FrameLoopTest, PressesOnWhatCoversTheToolLeaveTheToolBeneathAlone) {
 
 // A drag begun on a slider below the open panel stays the slider's while it
 // crosses the panel, over Master Volume, and comes back; a right press begun
-// on the panel stays the panel's over the slider's right part.
-TEST_F(FrameLoopTest, ADragFromTheToolAcrossTheOpenPanelKeepsGoing) {
+// on the panel stays the panel's over the slider's right part. A press on
+// Save taken across the panel and back is still the one press.
+TEST_F(FrameLoopTest, ADragFromTheToolAcrossTheOpenPanelKeepsGoingAndActsOnce) {
   tool::ToolSettings[200] = 1;  // layer 1 on, and with it its sliders
   At(1, tool_stage::KeyDown(9));
   Click(14, 19, 100, 328);  // "Hue Randomness", below the panel's edge at 320
@@ -346,9 +347,14 @@ TEST_F(FrameLoopTest, ADragFromTheToolAcrossTheOpenPanelKeepsGoing) {
   At(21, Event(InputEvent::kMouseDown, 2, 200, 300));
   PointerFor(23, 210, 328);
   At(25, tool_stage::MouseUp(2));
-  Run(25);
+  Click(27, 31, 100, 575);  // Save
+  PointerFor(28, 560, 95);
+  PointerFor(30, 100, 575);
+  Run(32);
   EXPECT_EQ(tool::ToolSettings[214], (200 - 82) * 255 / 148);
   EXPECT_EQ(engine::EngineSettings[11], 50);
+  const std::vector<Text> notices = stage_.Notices();
+  EXPECT_EQ(std::count(notices.begin(), notices.end(), u"Saved NameYourSprite"), 1);
 }
 
 // Rows out of sight cost no draws: with more presets than the budget, it
