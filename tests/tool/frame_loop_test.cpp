@@ -225,6 +225,22 @@ TEST_F(FrameLoopTest, ANameTypedToTheLimitSavesItsPresetAndBuildsBothSheets) {
   }
 }
 
+// With room to spare a character beyond the first plane reaches the name and
+// both file names, and one Backspace takes it back whole.
+TEST_F(FrameLoopTest, AnEmojiTypedIntoTheNameIsSavedAndDeletedWhole) {
+  PointerFor(2, 200, 576);
+  for (char16_t unit : Text(u"a\U0001F409")) At(3, Event(InputEvent::kChar, unit));
+  Click(6, 6, 100, 575);  // Save
+  PointerFor(8, 200, 576);
+  At(9, tool_stage::KeyDown(8));
+  Run(9, [&](int32_t pass) {
+    EXPECT_TRUE(pass != 6 || tool::SpriteName == u"NameYourSpritea\U0001F409") << pass;
+  });
+  const std::string utf8 = platform::ToUtf8(u"NameYourSpritea\U0001F409");
+  EXPECT_EQ(stage_.FileNames("Presets"), (std::vector<std::string>{utf8 + ".dat", utf8 + ".png"}));
+  EXPECT_EQ(tool::SpriteName, u"NameYourSpritea");
+}
+
 // The name box's body, as the tool fills it while the box is not in use,
 // with `text` drawn black at (x, 576) aligned by `h` in the name's font.
 std::vector<uint32_t> NameBodyWith(const Text& text, int32_t x, int32_t h) {
