@@ -73,10 +73,8 @@ namespace {
 TEST_F(TextEntry, NameEntryDialogEditsPlayerNameUntilEnterAndReseedsFromTheClock) {
   fw_open_graphics(800, 600, 0, 60, 0);
   // Input before the dialog is flushed; these arrive during its frames.
-  for (char16_t unit : Text(u"\U0001F409"))
+  for (char16_t unit : Text(u"\U0001F409ab"))
     host_->QueueAtFrame(1, InputEvent{InputEvent::kChar, unit});
-  host_->QueueAtFrame(1, InputEvent{InputEvent::kChar, u'a'});
-  host_->QueueAtFrame(1, InputEvent{InputEvent::kChar, u'b'});
   host_->QueueAtFrame(3, InputEvent{InputEvent::kKeyDown, 8});
   host_->QueueAtFrame(3, InputEvent{InputEvent::kKeyUp, 8});
   host_->QueueAtFrame(5, InputEvent{InputEvent::kKeyDown, 13});

@@ -126,9 +126,13 @@ TEST_F(FrameLoopTest, WithoutFramesTheFirstFrameIsRebuiltEveryPass) {
   EXPECT_EQ(passes.size(), 9u);  // every pass after the first observed one
 }
 
+// Save's press is one press also where it crosses the open options panel.
 TEST_F(FrameLoopTest, HeldNewChangesTheSeedEveryPassWhileHeldSaveWritesOnce) {
+  At(1, tool_stage::KeyDown(9));
   Click(3, 6, 775, 445);    // New
   Click(10, 16, 100, 575);  // Save
+  PointerFor(12, 560, 95);
+  PointerFor(14, 100, 575);
   std::vector<int32_t> seeds;
   Run(20, [&](int32_t) { seeds.push_back(tool::SpriteSeed); });
   for (int32_t pass = 3; pass <= 6; ++pass) {
@@ -173,13 +177,19 @@ TEST_F(FrameLoopTest, PressOutsideAMenuClosesItWithoutUsingThePress) {
 TEST_F(FrameLoopTest, PointerOnTheNameBoxClosesAMenuAndStartsEditing) {
   Click(3, 3, 9, 9);  // palette menu
   PointerFor(6, 200, 576);
-  At(7, Event(InputEvent::kChar, 'Q'));
-  At(7, Event(InputEvent::kChar, ' '));
+  for (char16_t unit : Text(u"Q \U0001F409")) At(7, Event(InputEvent::kChar, unit));
+  Click(11, 11, 100, 575);  // Save
+  PointerFor(13, 200, 576);
+  At(14, tool_stage::KeyDown(8));
   std::vector<int32_t> states;
-  Run(9, [&](int32_t) { states.push_back(tool::UiState); });
+  Run(14, [&](int32_t) { states.push_back(tool::UiState); });
   EXPECT_EQ(states[3], tool::kUiPaletteMenu);
   EXPECT_EQ(states[5], tool::kUiNameEditing);
-  EXPECT_EQ(tool::SpriteName, u"NameYourSpriteQ");  // the blank is removed
+  // The blank is removed; the dragon is saved whole and deleted whole.
+  const std::string saved = platform::ToUtf8(u"NameYourSpriteQ\U0001F409");
+  EXPECT_EQ(stage_.FileNames("Presets"),
+            (std::vector<std::string>{saved + ".dat", saved + ".png"}));
+  EXPECT_EQ(tool::SpriteName, u"NameYourSpriteQ");
 }
 
 TEST_F(FrameLoopTest, EnterOrAPressOutsideEndsNameEditing) {
@@ -223,22 +233,6 @@ TEST_F(FrameLoopTest, ANameTypedToTheLimitSavesItsPresetAndBuildsBothSheets) {
     EXPECT_EQ(sheets[0].size(), 255u);
     EXPECT_EQ(sheets[0].substr(0, 232), utf8.substr(0, 230) + "_(") << sheets[0];
   }
-}
-
-// With room to spare a character beyond the first plane reaches the name and
-// both file names, and one Backspace takes it back whole.
-TEST_F(FrameLoopTest, AnEmojiTypedIntoTheNameIsSavedAndDeletedWhole) {
-  PointerFor(2, 200, 576);
-  for (char16_t unit : Text(u"a\U0001F409")) At(3, Event(InputEvent::kChar, unit));
-  Click(6, 6, 100, 575);  // Save
-  PointerFor(8, 200, 576);
-  At(9, tool_stage::KeyDown(8));
-  Run(9, [&](int32_t pass) {
-    EXPECT_TRUE(pass != 6 || tool::SpriteName == u"NameYourSpritea\U0001F409") << pass;
-  });
-  const std::string utf8 = platform::ToUtf8(u"NameYourSpritea\U0001F409");
-  EXPECT_EQ(stage_.FileNames("Presets"), (std::vector<std::string>{utf8 + ".dat", utf8 + ".png"}));
-  EXPECT_EQ(tool::SpriteName, u"NameYourSpritea");
 }
 
 // The name box's body, as the tool fills it while the box is not in use,
@@ -351,9 +345,8 @@ TEST_F(FrameLoopTest, PressesOnWhatCoversTheToolLeaveTheToolBeneathAlone) {
 
 // A drag begun on a slider below the open panel stays the slider's while it
 // crosses the panel, over Master Volume, and comes back; a right press begun
-// on the panel stays the panel's over the slider's right part. A press on
-// Save taken across the panel and back is still the one press.
-TEST_F(FrameLoopTest, ADragFromTheToolAcrossTheOpenPanelKeepsGoingAndActsOnce) {
+// on the panel stays the panel's over the slider's right part.
+TEST_F(FrameLoopTest, ADragFromTheToolAcrossTheOpenPanelKeepsGoing) {
   tool::ToolSettings[200] = 1;  // layer 1 on, and with it its sliders
   At(1, tool_stage::KeyDown(9));
   Click(14, 19, 100, 328);  // "Hue Randomness", below the panel's edge at 320
@@ -363,14 +356,9 @@ TEST_F(FrameLoopTest, ADragFromTheToolAcrossTheOpenPanelKeepsGoingAndActsOnce) {
   At(21, Event(InputEvent::kMouseDown, 2, 200, 300));
   PointerFor(23, 210, 328);
   At(25, tool_stage::MouseUp(2));
-  Click(27, 31, 100, 575);  // Save
-  PointerFor(28, 560, 95);
-  PointerFor(30, 100, 575);
-  Run(32);
+  Run(25);
   EXPECT_EQ(tool::ToolSettings[214], (200 - 82) * 255 / 148);
   EXPECT_EQ(engine::EngineSettings[11], 50);
-  const std::vector<Text> notices = stage_.Notices();
-  EXPECT_EQ(std::count(notices.begin(), notices.end(), u"Saved NameYourSprite"), 1);
 }
 
 // Rows out of sight cost no draws: with more presets than the budget, it
