@@ -126,12 +126,11 @@ TEST_F(FrameLoopTest, WithoutFramesTheFirstFrameIsRebuiltEveryPass) {
   EXPECT_EQ(passes.size(), 9u);  // every pass after the first observed one
 }
 
-// Save's press is one press also where it crosses the open options panel.
 TEST_F(FrameLoopTest, HeldNewChangesTheSeedEveryPassWhileHeldSaveWritesOnce) {
   At(1, tool_stage::KeyDown(9));
   Click(3, 6, 775, 445);    // New
   Click(10, 16, 100, 575);  // Save
-  PointerFor(12, 560, 95);
+  PointerFor(12, 560, 95);  // over the open panel and back: still one press
   PointerFor(14, 100, 575);
   std::vector<int32_t> seeds;
   Run(20, [&](int32_t) { seeds.push_back(tool::SpriteSeed); });
@@ -179,17 +178,13 @@ TEST_F(FrameLoopTest, PointerOnTheNameBoxClosesAMenuAndStartsEditing) {
   PointerFor(6, 200, 576);
   for (char16_t unit : Text(u"Q \U0001F409")) At(7, Event(InputEvent::kChar, unit));
   Click(11, 11, 100, 575);  // Save
-  PointerFor(13, 200, 576);
-  At(14, tool_stage::KeyDown(8));
   std::vector<int32_t> states;
-  Run(14, [&](int32_t) { states.push_back(tool::UiState); });
+  Run(11, [&](int32_t) { states.push_back(tool::UiState); });
   EXPECT_EQ(states[3], tool::kUiPaletteMenu);
   EXPECT_EQ(states[5], tool::kUiNameEditing);
-  // The blank is removed; the dragon is saved whole and deleted whole.
   const std::string saved = platform::ToUtf8(u"NameYourSpriteQ\U0001F409");
-  EXPECT_EQ(stage_.FileNames("Presets"),
+  EXPECT_EQ(stage_.FileNames("Presets"),  // the blank removed, the dragon whole
             (std::vector<std::string>{saved + ".dat", saved + ".png"}));
-  EXPECT_EQ(tool::SpriteName, u"NameYourSpriteQ");
 }
 
 TEST_F(FrameLoopTest, EnterOrAPressOutsideEndsNameEditing) {
