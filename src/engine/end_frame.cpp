@@ -80,14 +80,16 @@ void LatchMouse() {
 // Waits until 1000/60 ms after two milliseconds before the frame stamp. The
 // signed difference from the stamp keeps this right across the clock's wrap;
 // a clock that reads before the stamp (it was set back) ends the wait rather
-// than stalling for the whole turn of the clock.
+// than stalling for the whole turn of the clock. The whole milliseconds still
+// to go are slept in one call: every wake-up costs an idle laptop power.
 void SleepUntilFrameDue() {
-  int32_t since = wrap_sub(LastFrameTime, 2);
-  while (true) {
-    rt_delay(1);
-    int32_t elapsed = wrap_sub(NowMillis(), since);
-    if (elapsed < 0 || float(elapsed) >= 1000.0f / 60.0f) return;
-  }
+  constexpr int32_t kDueMs = 17;  // the first whole millisecond not before 1000/60
+  const int32_t since = wrap_sub(LastFrameTime, 2);
+  int32_t elapsed = wrap_sub(NowMillis(), since);
+  do {
+    rt_delay(elapsed >= 0 && elapsed < kDueMs ? kDueMs - elapsed : 1);
+    elapsed = wrap_sub(NowMillis(), since);
+  } while (elapsed >= 0 && float(elapsed) < 1000.0f / 60.0f);
 }
 
 void DrawNotices() {

@@ -754,6 +754,8 @@ class ScriptedHost : public Host {
   std::function<void(ScriptedHost&, int32_t)> on_present;
   // Called by every Delay with the milliseconds asked for.
   std::function<void(ScriptedHost&, int32_t)> on_delay;
+  // Called by every input pump, as loops ask for input amid their work.
+  std::function<void(ScriptedHost&)> on_pump;
   int32_t Presents() const { return presented_; }
   const std::vector<uint32_t>& LastFrame() const { return last_frame_; }
   std::vector<DisplayMode> modes = {{800, 600, 32, 60}, {1024, 768, 32, 60}};

@@ -71,6 +71,7 @@ void ScriptedHost::WindowToVirtual(float wx, float wy, int32_t vw, int32_t vh, f
 }
 
 void ScriptedHost::PumpEvents(std::vector<InputEvent>& out) {
+  if (on_pump) on_pump(*this);
   auto due = [this](const std::pair<int32_t, InputEvent>& q) { return q.first <= presented_; };
   const size_t before = out.size();
   for (const auto& q : queued_)

@@ -20,7 +20,7 @@ class Hub : public ::testing::Test {
     host_.SetClock(50000);
     LastFrameTime = 50000;
     AudioDriverNames = {u"Null"};
-    host_.on_delay = [this](platform::ScriptedHost&, int32_t) { ++delays_; };
+    host_.on_delay = [this](platform::ScriptedHost&, int32_t ms) { slept_ms_ += ms; };
   }
   void Press(int32_t key, int32_t times = 1) {
     for (int32_t i = 0; i < times; ++i) {
@@ -35,13 +35,13 @@ class Hub : public ::testing::Test {
 
   run_test::RunFolder folder_{false};
   platform::ScriptedHost& host_ = FreshStart();
-  int32_t delays_ = 0;
+  int32_t slept_ms_ = 0;
 };
 
 TEST_F(Hub, PacesTo15MsAfterTheStampWhateverTheRateAsked) {
   EndFrame(60, 0, 0);
   EXPECT_EQ(LastFrameTime, 50015);
-  EXPECT_EQ(delays_, 15);
+  EXPECT_EQ(slept_ms_, 15);
   EXPECT_EQ(FramesPerSecond, 22);  // (1000 / 15 + 0) / 3
   EndFrame(250, 0, 0);
   EXPECT_EQ(LastFrameTime, 50030);
@@ -58,13 +58,13 @@ TEST_F(Hub, StaysSaneAcrossTheClockWrap) {
   EndFrame(60, 0, 0);
   EXPECT_EQ(LastFrameTime, 7);
   EXPECT_EQ(FramesPerSecond, 22);
-  EXPECT_EQ(delays_, 15);
+  EXPECT_EQ(slept_ms_, 15);
 }
 
 TEST_F(Hub, AClockSetBackNeitherStallsNorDividesByZero) {
   LastFrameTime = 50000 + 100000;
   EndFrame(60, 0, 0);
-  EXPECT_EQ(delays_, 1);
+  EXPECT_EQ(slept_ms_, 1);
   EXPECT_EQ(FramesPerSecond, 333);  // a frame time of at least 1 ms
 }
 
