@@ -40,12 +40,37 @@ struct Buttons {
   }
 };
 
+// Input held back until the program can see it as the pointer sent it. A
+// touchscreen or a script moves the pointer and presses in one step, but the
+// program judges a press where it last read the pointer, so a press waits
+// until the pointer has been read where it was made. Events behind a waiting
+// one wait with it, in order.
+struct WaitingInput {
+  std::deque<InputEvent> events;  // from the host, not yet taken in
+  float read_x = 0, read_y = 0;   // window position of the last pointer read
+  bool queried_since_read = true;
+  std::array<int32_t, kMouseButtons + 1> passes_before_change{};
+  // When the first event began to wait: a loop that never reads the pointer
+  // gets it after two shown frames, or after kLongestWaitMs without frames.
+  bool front_waits = false;
+  uint32_t since_flips = 0, since_ms = 0;
+  uint32_t flips = 0;
+};
+// A pass begins with a read of the pointer. A press may come in after some
+// controls of its pass were tested, so its release waits until two passes
+// have begun: the second sees it held all through. A new press waits until a
+// pass has begun after the release, so that the tool sees the button up at
+// that pass's end.
+constexpr int32_t kPassesHeld = 2, kPassesUp = 1;
+constexpr uint32_t kLongestWaitMs = 250;  // far longer than any frame takes
+
 struct InputState {
   Buttons<kKeyCount> keys;
   Buttons<kMouseButtons + 1> mouse;  // index 0 unused, 1 left, 2 right, 3 middle
   std::deque<int32_t> typed;
   float mouse_window_x = 0, mouse_window_y = 0;
   int32_t wheel_steps = 0;
+  WaitingInput waiting;
 };
 
 InputState& State() {
@@ -56,6 +81,24 @@ InputState& State() {
 void MoveMouse(InputState& state, const InputEvent& event) {
   state.mouse_window_x = event.x;
   state.mouse_window_y = event.y;
+}
+
+// Whether the event presses a button that is up or releases one held.
+bool ChangesMouseButton(const InputState& state, const InputEvent& event) {
+  const int32_t held = event.kind == InputEvent::kMouseDown ? 0 : 1;
+  return state.mouse.Valid(event.code) && state.mouse.Down(event.code) == held;
+}
+
+void ChangeMouseButton(InputState& state, const InputEvent& event) {
+  MoveMouse(state, event);
+  const bool press = event.kind == InputEvent::kMouseDown;
+  if (ChangesMouseButton(state, event))
+    state.waiting.passes_before_change[size_t(event.code)] = press ? kPassesHeld : kPassesUp;
+  if (press) {
+    state.mouse.Press(event.code);
+  } else {
+    state.mouse.Release(event.code);
+  }
 }
 
 void Apply(InputState& state, const InputEvent& event) {
@@ -74,12 +117,8 @@ void Apply(InputState& state, const InputEvent& event) {
       MoveMouse(state, event);
       break;
     case InputEvent::kMouseDown:
-      MoveMouse(state, event);
-      state.mouse.Press(event.code);
-      break;
     case InputEvent::kMouseUp:
-      MoveMouse(state, event);
-      state.mouse.Release(event.code);
+      ChangeMouseButton(state, event);
       break;
     case InputEvent::kWheel:
       state.wheel_steps = wrap_add(state.wheel_steps, event.code);
@@ -92,15 +131,63 @@ void Apply(InputState& state, const InputEvent& event) {
       // made before still count.
       state.keys.ReleaseAll();
       state.mouse.ReleaseAll();
+      state.waiting.passes_before_change.fill(0);
       break;
   }
 }
 
 bool IsMouseButtonCode(int32_t key) { return key >= 1 && key <= kMouseButtons; }
 
-void VirtualMouse(float& x, float& y) {
-  PumpInput();
-  const InputState& state = State();
+bool WaitedLongEnough(WaitingInput& waiting) {
+  const uint32_t now = CurrentHost().Millisecs();
+  if (!waiting.front_waits) {
+    waiting.front_waits = true;
+    waiting.since_flips = waiting.flips;
+    waiting.since_ms = now;
+    return false;
+  }
+  return waiting.flips - waiting.since_flips >= 2 || now - waiting.since_ms >= kLongestWaitMs;
+}
+
+bool MustWait(InputState& state, const InputEvent& event) {
+  const bool press = event.kind == InputEvent::kMouseDown;
+  if (!press && event.kind != InputEvent::kMouseUp) return false;
+  MoveMouse(state, event);  // the move is taken in at once
+  WaitingInput& waiting = state.waiting;
+  bool waits =
+      ChangesMouseButton(state, event) && waiting.passes_before_change[size_t(event.code)] > 0;
+  if (press) waits = waits || event.x != waiting.read_x || event.y != waiting.read_y;
+  return waits && !WaitedLongEnough(waiting);
+}
+
+void TakeInEvents() {
+  std::vector<InputEvent> events;
+  CurrentHost().PumpEvents(events);
+  InputState& state = State();
+  std::deque<InputEvent>& queue = state.waiting.events;
+  queue.insert(queue.end(), events.begin(), events.end());
+  while (!queue.empty() && !MustWait(state, queue.front())) {
+    Apply(state, queue.front());
+    queue.pop_front();
+    state.waiting.front_waits = false;
+  }
+}
+
+// A read that follows some other input query begins a pass. It counts the
+// pass before taking in, so that a release it lets through, and the moves
+// behind it, are read in that pass. The hub reads x and then y: y right after
+// x answers from the same taking-in, so that the two always agree.
+void VirtualMouse(float& x, float& y, bool y_right_after_x) {
+  InputState& state = State();
+  WaitingInput& waiting = state.waiting;
+  const bool new_pass = waiting.queried_since_read;
+  waiting.queried_since_read = false;
+  if (new_pass) {
+    for (int32_t& passes : waiting.passes_before_change) passes = std::max(passes - 1, 0);
+  }
+  if (new_pass || !y_right_after_x) TakeInEvents();
+  waiting.read_x = state.mouse_window_x;
+  waiting.read_y = state.mouse_window_y;
   int32_t width = 0, height = 0;
   VirtualResolution(width, height);
   CurrentHost().WindowToVirtual(state.mouse_window_x, state.mouse_window_y, width, height, x, y);
@@ -118,11 +205,11 @@ float Axis(int32_t port, int32_t axis) {
 }  // namespace
 
 void PumpInput() {
-  std::vector<InputEvent> events;
-  CurrentHost().PumpEvents(events);
-  InputState& state = State();
-  for (const InputEvent& event : events) Apply(state, event);
+  TakeInEvents();
+  State().waiting.queried_since_read = true;
 }
+
+void CountFlipForInput() { ++State().waiting.flips; }
 
 void ResetInput() { State() = InputState{}; }
 
@@ -166,6 +253,11 @@ void fw_flush_keys() {
   platform::InputState& state = platform::State();
   state.keys.Clear();
   state.typed.clear();
+  // Keys waiting behind a press were typed before this call too.
+  std::erase_if(state.waiting.events, [](const platform::InputEvent& event) {
+    return event.kind == platform::InputEvent::kKeyDown ||
+           event.kind == platform::InputEvent::kKeyUp || event.kind == platform::InputEvent::kChar;
+  });
 }
 
 int32_t fw_mouse_down(int32_t button) {
@@ -180,13 +272,13 @@ int32_t fw_mouse_hit(int32_t button) {
 
 float fw_virtual_mouse_x() {
   float x = 0, y = 0;
-  platform::VirtualMouse(x, y);
+  platform::VirtualMouse(x, y, false);
   return x;
 }
 
 float fw_virtual_mouse_y() {
   float x = 0, y = 0;
-  platform::VirtualMouse(x, y);
+  platform::VirtualMouse(x, y, true);
   return y;
 }
 

@@ -59,6 +59,9 @@ bool DrawnSinceClear(DrawnBox& drawn);
 // Takes the host's pending events into the input state (input.cpp). Every
 // key and mouse query calls it first.
 void PumpInput();
+// A frame was shown: an event waiting for a read of the pointer waits for at
+// most two (input.cpp).
+void CountFlipForInput();
 // Closes the current audio driver's output and leaves the silent one current
 // (audio.cpp); the process end calls it so that no device is left open.
 void ShutDownAudio();

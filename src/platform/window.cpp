@@ -171,6 +171,7 @@ void fw_flip(int32_t sync) {
     if (!repeats) platform::NoteFrameShown();
   }
   platform::NoteFlip();
+  platform::CountFlipForInput();
 }
 
 void fw_show_mouse() {

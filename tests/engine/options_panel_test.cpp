@@ -40,7 +40,13 @@ class OptionsPanelTest : public ::testing::Test {
     stage_.host().Queue(MouseDown(1));
     stage_.host().Queue(MouseUp(1));
   }
+  // The pointer rests three frames, as the hub latches it, before the click:
+  // an earlier click is seen held for two and up for one.
   void ClickAt(int32_t x, int32_t y) {
+    for (int32_t frame = 0; frame < 3; ++frame) {
+      fw_virtual_mouse_x();
+      engine::OptionsMenuFrame();
+    }
     PointAt(x, y);
     Click();
     engine::OptionsMenuFrame();

@@ -24,6 +24,14 @@ void Queue(std::initializer_list<InputEvent> events) {
   for (const InputEvent& event : events) host.Queue(event);
 }
 
+// Passes of a loop as the hub runs them: other queries, then a pointer read.
+void Passes(int32_t n) {
+  for (int32_t pass = 0; pass < n; ++pass) {
+    fw_key_down(0);
+    fw_virtual_mouse_x();
+  }
+}
+
 TEST(Keys, HitsCountPressesSinceTheLastCallAndDownFollowsTheLastEvent) {
   platform::UseScriptedHost();
   Queue({Event(InputEvent::kKeyDown, 65), Event(InputEvent::kKeyUp, 65),
@@ -91,6 +99,7 @@ TEST(Mouse, ButtonsAreHeldAndCountedLikeKeys) {
          Event(InputEvent::kMouseDown, 2), Event(InputEvent::kMouseDown, 3)});
   EXPECT_EQ(fw_mouse_down(2), 1);
   EXPECT_EQ(fw_mouse_down(1), 0);
+  Passes(3);
   EXPECT_EQ(fw_mouse_hit(2), 2);
   EXPECT_EQ(fw_mouse_hit(2), 0);
   EXPECT_EQ(fw_mouse_hit(3), 1);
@@ -322,6 +331,7 @@ TEST_F(SdlHostInput, AKeyHeldForAFrameIsSeenHeldAndAQuickClickIsCounted) {
   rt_delay(1);
   EXPECT_EQ(fw_key_down(65), 0);
   EXPECT_EQ(fw_key_hit(65), 1);
+  Passes(2);
   EXPECT_EQ(fw_mouse_down(1), 0);
   EXPECT_EQ(fw_mouse_hit(1), 1);
 }

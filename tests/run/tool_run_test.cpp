@@ -27,7 +27,7 @@ constexpr int32_t kClickFrames = 4;
 void ClickAt(platform::ScriptedHost& host, float x, float y) {
   const int32_t now = host.Presents();
   host.QueueAtFrame(now, MouseAt(x, y));
-  host.QueueAtFrame(now + 2, Key(InputEvent::kMouseDown, 1));
+  host.QueueAtFrame(now + 2, {InputEvent::kMouseDown, 1, x, y});
   host.QueueAtFrame(now + kClickFrames, Key(InputEvent::kMouseUp, 1));
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "tool/tool_draw.h"
 #include "tool_stage.h"
@@ -143,6 +144,25 @@ TEST_F(FrameLoopTest, HeldNewChangesTheSeedEveryPassWhileHeldSaveWritesOnce) {
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(stage_.Exists("Presets/NameYourSprite.dat"));
   EXPECT_TRUE(stage_.Exists("Presets/NameYourSprite.png"));
+}
+
+// A touchscreen or a script moves and presses in one step: from New onto
+// Save, then from Save onto empty space, each tap held for 9 passes.
+TEST_F(FrameLoopTest, ATapActsWhereItLandsNotWhereThePointerWas) {
+  PointerFor(2, 775, 445);
+  for (auto [pass, x, y] : {std::tuple{6, 100.0f, 575.0f}, {20, 400.0f, 400.0f}}) {
+    At(pass, tool_stage::MouseMove(x, y));
+    At(pass, Event(InputEvent::kMouseDown, 1, x, y));
+    At(pass + 9, Event(InputEvent::kMouseUp, 1, x, y));
+  }
+  std::set<int32_t> seeds;
+  Run(34, [&](int32_t) { seeds.insert(tool::SpriteSeed); });
+  EXPECT_EQ(seeds.size(), 1u);
+  int32_t saves = 0;
+  for (const Text& notice : stage_.Notices()) saves += notice == u"Saved NameYourSprite";
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(stage_.Read("Presets/NameYourSprite.dat").substr(0, 4),
+            tool_stage::ToolStage::PresetBytes(*seeds.begin()).substr(0, 4));
 }
 
 TEST_F(FrameLoopTest, SettingsOpenerOpensOnPressStaysOpenAndClosesOnPressOutside) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-using platform::InputEvent;
-
 class MenusTest : public ::testing::Test {
  protected:
   MenusTest() {
@@ -18,12 +16,7 @@ class MenusTest : public ::testing::Test {
     tool::ClearAllSettings();
   }
   // Places the pointer and sets button 1 as it is in this pass.
-  void Mouse(int32_t x, int32_t y, bool left) {
-    engine::MouseX = x;
-    engine::MouseY = y;
-    stage_.host().Queue(tool_stage::Event(left ? InputEvent::kMouseDown : InputEvent::kMouseUp, 1,
-                                          float(x), float(y)));
-  }
+  void Mouse(int32_t x, int32_t y, bool left) { PointerAt(stage_.host(), x, y, left); }
   uint32_t Pixel(int32_t x, int32_t y) {
     return fw_read_pixel(fw_grab_pixmap(x, y, 1, 1), 0, 0) & 0xFFFFFFu;
   }

@@ -6,8 +6,6 @@
 
 namespace {
 
-using platform::InputEvent;
-
 constexpr uint32_t kLayerOff = 0x78787Eu, kLayerOn = 0x646482u;
 
 class SettingsPanelTest : public ::testing::Test {
@@ -18,12 +16,7 @@ class SettingsPanelTest : public ::testing::Test {
     tool::ClearAllSettings();
     Mouse(0, 300, false);
   }
-  void Mouse(int32_t x, int32_t y, bool left) {
-    engine::MouseX = x;
-    engine::MouseY = y;
-    stage_.host().Queue(tool_stage::Event(left ? InputEvent::kMouseDown : InputEvent::kMouseUp, 1,
-                                          float(x), float(y)));
-  }
+  void Mouse(int32_t x, int32_t y, bool left) { PointerAt(stage_.host(), x, y, left); }
   void Draw() {
     fw_cls();
     tool::DrawSettingsPanel(layer_);

@@ -207,7 +207,7 @@ TEST_F(Spritesheets, AnApplyInTheMiddleOfABuildKeepsTheSheet) {
   host.QueueAtFrame(start + 2, tool_stage::KeyDown(9));  // Tab opens the panel
   host.QueueAtFrame(start + 3, tool_stage::KeyUp(9));
   host.QueueAtFrame(start + 14, tool_stage::MouseMove(24, 284));  // on "Apply"
-  host.QueueAtFrame(start + 15, tool_stage::MouseDown(1));
+  host.QueueAtFrame(start + 15, tool_stage::MouseDown(1, 24, 284));
   host.QueueAtFrame(start + 16, tool_stage::MouseUp(1));
   EXPECT_EQ(Build(tool::BuildBatchSpritesheet), plain);
   EXPECT_NE(tool::SheetImage, sheet_before);  // the Apply ran

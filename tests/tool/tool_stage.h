@@ -44,8 +44,8 @@ inline platform::InputEvent KeyUp(int32_t code) {
 inline platform::InputEvent MouseMove(float x, float y) {
   return Event(platform::InputEvent::kMouseMove, 0, x, y);
 }
-inline platform::InputEvent MouseDown(int32_t button = 1) {
-  return Event(platform::InputEvent::kMouseDown, button);
+inline platform::InputEvent MouseDown(int32_t button = 1, float x = 0, float y = 0) {
+  return Event(platform::InputEvent::kMouseDown, button, x, y);
 }
 inline platform::InputEvent MouseUp(int32_t button = 1) {
   return Event(platform::InputEvent::kMouseUp, button);

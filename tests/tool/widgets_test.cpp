@@ -9,8 +9,6 @@
 
 namespace {
 
-using platform::InputEvent;
-
 class WidgetsTest : public ::testing::Test {
  protected:
   WidgetsTest() {
@@ -21,16 +19,7 @@ class WidgetsTest : public ::testing::Test {
   }
   // Places the pointer and sets the buttons as they are in this pass.
   void Mouse(int32_t x, int32_t y, bool left, bool right = false) {
-    engine::MouseX = x;
-    engine::MouseY = y;
-    for (int32_t button : {1, 2}) {
-      InputEvent event{};
-      event.kind = (button == 1 ? left : right) ? InputEvent::kMouseDown : InputEvent::kMouseUp;
-      event.code = button;
-      event.x = float(x);
-      event.y = float(y);
-      stage_.host().Queue(event);
-    }
+    PointerAt(stage_.host(), x, y, left, right);
   }
   uint32_t Pixel(int32_t x, int32_t y) { return fw_read_pixel(fw_grab_pixmap(x, y, 1, 1), 0, 0); }
 
