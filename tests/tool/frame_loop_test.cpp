@@ -223,17 +223,17 @@ TEST_F(FrameLoopTest, EnterOrAPressOutsideEndsNameEditing) {
   EXPECT_EQ(states[5], tool::kUiIdle);
 }
 
-// "NAME.dat" may take 255 bytes: the box takes 251 letters and then stops;
-// a face (two code units, four bytes) that no longer fits is refused whole.
+// "NAME.dat" may take 255 bytes: the box takes 118 two-byte letters and a
+// "b" and then stops; a face (two code units, four bytes) that no longer fits
+// is refused whole.
 TEST_F(FrameLoopTest, ANameTypedToTheLimitSavesItsPresetAndBuildsBothSheets) {
   PointerFor(2, 200, 576);
   auto type = [&](int32_t pass, char16_t unit) { At(pass, Event(InputEvent::kChar, unit)); };
-  for (int32_t i = 0; i < 200; ++i) type(3, u'a');
-  for (int32_t i = 0; i < 36; ++i) type(150, u'a');
+  for (int32_t i = 0; i < 118; ++i) type(3, u'\u00E9');
   for (char16_t unit : Text(u"\U0001F600bc")) type(150, unit);
   Click(260, 260, 100, 575);  // Save
   Run(262);
-  const Text name = u"NameYourSprite" + Text(236, u'a') + u"b";
+  const Text name = u"NameYourSprite" + Text(118, u'\u00E9') + u"b";
   ASSERT_EQ(tool::SpriteName, name);
   const std::string utf8 = platform::ToUtf8(name);
   EXPECT_EQ(stage_.FileNames("Presets"), (std::vector<std::string>{utf8 + ".dat", utf8 + ".png"}));
