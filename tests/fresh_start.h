@@ -15,20 +15,16 @@ inline platform::ScriptedHost& FreshStart() {
   return host;
 }
 
-// The pointer and buttons as a pass finds them: the pointer moves to (x, y)
-// and is latched there as the hub latches it, then buttons 1 and 2 go down
-// or up where it rests, as a real pointer moves before it presses.
+// The pointer moves to (x, y) and is latched there as the hub latches it;
+// then buttons 1 and 2 go down or up where it rests.
 inline void PointerAt(platform::ScriptedHost& host, int32_t x, int32_t y, bool left,
                       bool right = false) {
-  platform::InputEvent event{platform::InputEvent::kMouseMove, 0, float(x), float(y)};
-  host.Queue(event);
+  using platform::InputEvent;
+  host.Queue({InputEvent::kMouseMove, 0, float(x), float(y)});
   engine::MouseX = rt_float_to_int(fw_virtual_mouse_x());
   engine::MouseY = rt_float_to_int(fw_virtual_mouse_y());
-  for (bool down : {left, right}) {
-    event.kind = down ? platform::InputEvent::kMouseDown : platform::InputEvent::kMouseUp;
-    event.code = event.code + 1;
-    host.Queue(event);
-  }
+  host.Queue({left ? InputEvent::kMouseDown : InputEvent::kMouseUp, 1, float(x), float(y)});
+  host.Queue({right ? InputEvent::kMouseDown : InputEvent::kMouseUp, 2, float(x), float(y)});
 }
 
 // The fixture of cases that need nothing more than a fresh start.
