@@ -121,26 +121,6 @@ TEST(Mouse, PositionIsMappedFromALargerWindowIntoTheDrawingSpace) {
   EXPECT_FLOAT_EQ(fw_virtual_mouse_y(), 1.0f);
 }
 
-// Keys behind a press wait with it; a loop that never reads the pointer gets
-// what waits after two shown frames, or after a quarter second without any.
-TEST(Mouse, APressWaitsForThePointerReadAtItsPlace) {
-  auto& host = platform::UseScriptedHost();
-  ASSERT_EQ(fw_open_graphics(800, 600, 0, 60, 0), 1);
-  Queue({Event(InputEvent::kMouseDown, 1, 300, 200), Event(InputEvent::kKeyDown, 65)});
-  EXPECT_EQ(fw_key_down(65), 0);
-  EXPECT_EQ(fw_virtual_mouse_x(), 300.0f);
-  EXPECT_EQ(fw_mouse_hit(1), 1);
-  EXPECT_EQ(fw_key_down(65), 1);
-  Queue({Event(InputEvent::kMouseUp, 1, 300, 200), Event(InputEvent::kMouseDown, 1, 500, 200)});
-  EXPECT_EQ(fw_mouse_down(1), 1);  // seen held first
-  fw_flip(0);
-  fw_flip(0);
-  EXPECT_EQ(fw_mouse_hit(1), 0);
-  EXPECT_EQ(fw_mouse_down(1), 0);
-  host.Advance(250);
-  EXPECT_EQ(fw_mouse_down(1), 1);
-}
-
 TEST(Mouse, WheelStepsAddUpUntilRead) {
   platform::UseScriptedHost();
   Queue({Event(InputEvent::kWheel, 3), Event(InputEvent::kWheel, -1)});

@@ -165,8 +165,9 @@ TEST_F(AppRun, ARunWhoseInputRanOutFailsInsteadOfSpinningInTheToolsLoop) {
 
 TEST_F(AppRun, ACloseRequestWithTheButtonHeldWaitsForTheReleaseThenANewPress) {
   InputEvent close{InputEvent::kQuit};
-  run_test::QuitWith(host_, {close, Key(InputEvent::kMouseDown, 1)},
-                     {Key(InputEvent::kMouseUp, 1)});
+  auto tap_away = [](platform::ScriptedHost& h) { h.Queue({InputEvent::kMouseDown, 1, 300, 9}); };
+  run_test::QuitWith(host_, {close, Key(InputEvent::kMouseDown, 1)}, {Key(InputEvent::kMouseUp, 1)},
+                     3, tap_away);
   auto delays_after_quit = std::make_shared<int32_t>(0);
   auto release = host_.on_delay;
   host_.on_delay = [=](platform::ScriptedHost& h, int32_t ms) {
