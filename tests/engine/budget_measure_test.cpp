@@ -20,16 +20,13 @@ class BudgetMeasure : public ::testing::Test {
   BudgetMeasure() { start_ = stage_.host().Presents(); }
 
   // From measure step `step_index` (1 for 500, 2 for 1000, ...) on, every
-  // frame takes `ms`; frames are counted by the flips shown.
+  // frame takes `ms`: its own work, from its stamp to the hub's wait, takes
+  // `ms` - 1 and the wait its 1 ms. Frames are counted by the flips shown.
   void FramesTakeFromStep(int32_t step_index, int32_t ms) {
-    FramesTakeFrom(start_ + kIntroFrames + kFramesPerStep * (step_index - 1), ms);
-  }
-  // Once `from` frames were shown, each frame's own work, from its stamp to
-  // the hub's wait, lasts `ms` - 1: the wait then sleeps its 1 ms.
-  void FramesTakeFrom(int32_t from, int32_t ms) {
+    const int32_t from = start_ + kIntroFrames + kFramesPerStep * (step_index - 1);
     int32_t stamp = engine::LastFrameTime;
     stage_.host().on_pump = [=](platform::ScriptedHost& host) mutable {
-      if (stamp == engine::LastFrameTime || host.Presents() < from) return;
+      if (host.Presents() < from || stamp == engine::LastFrameTime) return;
       stamp = engine::LastFrameTime;
       host.Advance(uint32_t(ms - 1));
     };
@@ -112,7 +109,7 @@ TEST_F(BudgetMeasure, ARateExactlyAtTheThresholdCountsAndEndsTheMeasure) {
 TEST_F(BudgetMeasure, SlowSystemModeAtTheStartAimsForThirtyWithThresholdsOfTwentyEight) {
   engine::EngineSettings[engine::kSlowSystemSetting] = 1;
   // 30 ms frames give 32 frames per second: enough for 28, not for 58.
-  FramesTakeFrom(0, 30);
+  FramesTakeFromStep(1, 30);
   engine::RunEngineTest(60, 2);
   std::vector<Text> log = stage_.LogLines();
   EXPECT_NE(std::find(log.begin(), log.end(), u"Aiming for 30,2"), log.end());
