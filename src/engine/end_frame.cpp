@@ -65,7 +65,10 @@ void DrawDebugOverlay() {
 void DrawPointer(int32_t show_pointer) {
   if (show_pointer != 1 && OptionsOpen != 1) return;
   SetScaleXY(1.0f);
-  fw_draw_image(IconStripSmooth, fw_virtual_mouse_x() + 8.0f, fw_virtual_mouse_y() + 8.0f, 63);
+  // Two reads in one argument list would come in either order.
+  const float x = fw_virtual_mouse_x();
+  const float y = fw_virtual_mouse_y();
+  fw_draw_image(IconStripSmooth, x + 8.0f, y + 8.0f, 63);
 }
 
 void LatchMouse() {
