@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "platform/platform.h"
+#include "platform/platform_stage.h"
 
 inline platform::ScriptedHost& FreshStart() {
   platform::ScriptedHost& host = platform::UseScriptedHost();
@@ -25,6 +26,7 @@ inline void PointerAt(platform::ScriptedHost& host, int32_t x, int32_t y, bool l
   engine::MouseY = rt_float_to_int(fw_virtual_mouse_y());
   host.Queue({left ? InputEvent::kMouseDown : InputEvent::kMouseUp, 1, float(x), float(y)});
   host.Queue({right ? InputEvent::kMouseDown : InputEvent::kMouseUp, 2, float(x), float(y)});
+  fw_mouse_down(1);  // taken in as the pass's next query takes them
 }
 
 // The fixture of cases that need nothing more than a fresh start.

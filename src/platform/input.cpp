@@ -20,13 +20,11 @@ struct Buttons {
   std::array<int32_t, N> presses{};
 
   static bool Valid(int32_t index) { return index >= 0 && size_t(index) < N; }
-  void Press(int32_t index) {
-    if (!Valid(index)) return;
-    held[size_t(index)] = true;
-    presses[size_t(index)] = wrap_add(presses[size_t(index)], 1);
+  void CountPress(int32_t index) {
+    if (Valid(index)) presses[size_t(index)] = wrap_add(presses[size_t(index)], 1);
   }
-  void Release(int32_t index) {
-    if (Valid(index)) held[size_t(index)] = false;
+  void Hold(int32_t index, bool down) {
+    if (Valid(index)) held[size_t(index)] = down;
   }
   void ReleaseAll() { held.fill(false); }
   int32_t Down(int32_t index) const { return Valid(index) && held[size_t(index)] ? 1 : 0; }
@@ -40,29 +38,77 @@ struct Buttons {
   }
 };
 
-// Input held back until the program can see it as the pointer sent it. A
-// touchscreen or a script moves the pointer and presses in one step, but the
-// program judges a press where it last read the pointer, so a press waits
-// until the pointer has been read where it was made. Events behind a waiting
-// one wait with it, in order.
-struct WaitingInput {
-  std::deque<InputEvent> events;  // from the host, not yet taken in
-  float read_x = 0, read_y = 0;   // window position of the last pointer read
-  bool queried_since_read = true;
-  std::array<int32_t, kMouseButtons + 1> passes_before_change{};
-  // When the first event began to wait: a loop that never reads the pointer
-  // gets it after two shown frames, or after kLongestWaitMs without frames.
-  bool front_waits = false;
-  uint32_t since_flips = 0, since_ms = 0;
-  uint32_t flips = 0;
-};
-// A pass begins with a read of the pointer. A press may come in after some
-// controls of its pass were tested, so its release waits until two passes
-// have begun: the second sees it held all through. A new press waits until a
-// pass has begun after the release, so that the tool sees the button up at
-// that pass's end.
-constexpr int32_t kPassesHeld = 2, kPassesUp = 1;
+// Input is taken in so that the program sees it as the devices made it. A
+// pass begins with a read of the pointer that follows some other input query.
+// - The host's events go through one queue, in order. A press made where the
+//   pointer was not read (a touchscreen or a script moves and presses in one
+//   step) waits until the pointer was read at its place and that frame was
+//   shown: the latch then holds its place, and the options panel, which asks
+//   for a frame's presses first, sees it. What comes behind a change of a
+//   mouse button waits until the next pass begins, so that the latch holds
+//   the place of the change also when the pointer moved on in the same
+//   instant. Everything behind a waiting event waits with it.
+// - A key or button let go quickly stays held until a whole pass saw it held.
+//   A press may come after some controls of its pass were tested, so its
+//   release waits until two passes have begun; one is enough for a press
+//   taken in as a pass begins or before anything was asked since a frame was
+//   shown. A new press shows once a pass has begun after the release, so that
+//   the loop sees it up in between. A button's release waits in the queue; a
+//   key's waits apart, so that key presses and typed characters are counted
+//   as they come.
+// A loop that never reads the pointer counts shown frames instead of passes;
+// one that shows none either gets what waits after kLongestWaitMs. What
+// waited only behind a button change that a fallback let in waits no more.
+constexpr uint32_t kPassesHeld = 2, kPassesHeldFromStart = 1, kPassesUp = 1;
+constexpr uint32_t kFlipsWaited = 2;
 constexpr uint32_t kLongestWaitMs = 250;  // far longer than any frame takes
+
+enum class Entry { kWaits, kNow, kLate };
+
+// When something began to wait, for the fallbacks.
+struct Wait {
+  bool begun = false;
+  uint32_t since_flips = 0, since_ms = 0;
+};
+
+// When a key or button changed last, and how many passes (or shown frames)
+// must begin before its next change shows.
+struct Change {
+  uint32_t pass = 0, flips = 0;
+  uint32_t passes_before_next = 0;
+};
+
+// A key whose held state lags its events.
+struct KeyLag {
+  int32_t changes = 0;  // changes of the held state still to show
+  Change last;
+  Wait wait;
+};
+
+// The wait of the event at the front of the queue.
+struct FrontWait {
+  bool examined = false;
+  bool needs_read = false;     // a press made where the pointer was not read
+  bool read = false;           // the pointer has been read at its place,
+  uint32_t read_at_flips = 0;  // with this many frames shown
+  Wait wait;
+};
+
+struct Trickle {
+  std::deque<InputEvent> events;  // from the host, not yet taken in
+  FrontWait front;
+  float read_x = 0, read_y = 0;  // window position of the last pointer read
+  bool queried_since_read = true;
+  uint32_t passes = 0, flips = 0;
+  bool asked_since_flip = false;
+  bool at_pass_start = false;  // what is taken in now is seen by a whole pass
+  // What follows a button change waits for this pass to begin.
+  bool behind_change = false;
+  uint32_t behind_until_pass = 0;
+  std::array<Change, kMouseButtons + 1> button_changes{};
+  std::array<KeyLag, kKeyCount> key_lags{};
+  std::vector<int32_t> lagging_keys;
+};
 
 struct InputState {
   Buttons<kKeyCount> keys;
@@ -70,7 +116,7 @@ struct InputState {
   std::deque<int32_t> typed;
   float mouse_window_x = 0, mouse_window_y = 0;
   int32_t wheel_steps = 0;
-  WaitingInput waiting;
+  Trickle trickle;
 };
 
 InputState& State() {
@@ -78,36 +124,84 @@ InputState& State() {
   return state;
 }
 
+bool Reached(uint32_t passes, uint32_t pass) { return int32_t(passes - pass) >= 0; }
+
+Change ChangeNow(const Trickle& trickle, bool now_held) {
+  uint32_t passes = kPassesUp;
+  if (now_held) passes = trickle.at_pass_start ? kPassesHeldFromStart : kPassesHeld;
+  return Change{trickle.passes, trickle.flips, passes};
+}
+
+void BeginWait(Wait& wait, uint32_t flips) {
+  if (!wait.begun) wait = Wait{true, flips, CurrentHost().Millisecs()};
+}
+
+bool WaitedLongEnough(Wait& wait, uint32_t flips) {
+  if (!wait.begun) {
+    BeginWait(wait, flips);
+    return false;
+  }
+  return flips - wait.since_flips >= kFlipsWaited ||
+         CurrentHost().Millisecs() - wait.since_ms >= kLongestWaitMs;
+}
+
+// Whether the next change after `last` may show: kLate when only shown frames
+// or the time allow it.
+Entry NextChange(const Change& last, Wait& wait, const Trickle& trickle) {
+  if (trickle.passes - last.pass >= last.passes_before_next) return Entry::kNow;
+  if (trickle.flips - last.flips >= last.passes_before_next) return Entry::kLate;
+  return WaitedLongEnough(wait, trickle.flips) ? Entry::kLate : Entry::kWaits;
+}
+
+// Shows at most one waiting change of each lagging key; the next one waits
+// from then on.
+void ShowKeyChanges(InputState& state) {
+  Trickle& trickle = state.trickle;
+  std::erase_if(trickle.lagging_keys, [&](int32_t key) {
+    KeyLag& lag = trickle.key_lags[size_t(key)];
+    if (NextChange(lag.last, lag.wait, trickle) == Entry::kWaits) return false;
+    const bool held = state.keys.Down(key) == 0;
+    state.keys.Hold(key, held);
+    lag = KeyLag{lag.changes - 1, ChangeNow(trickle, held), Wait{}};
+    if (lag.changes > 0) BeginWait(lag.wait, trickle.flips);
+    return lag.changes == 0;
+  });
+}
+
+// A press counts at once; the held state follows as fast as passes allow.
+void TakeInKey(InputState& state, const InputEvent& event) {
+  if (!state.keys.Valid(event.code)) return;
+  const bool press = event.kind == InputEvent::kKeyDown;
+  if (press) state.keys.CountPress(event.code);
+  Trickle& trickle = state.trickle;
+  KeyLag& lag = trickle.key_lags[size_t(event.code)];
+  const bool will_be_held = (state.keys.Down(event.code) == 1) != (lag.changes % 2 == 1);
+  if (will_be_held == press) return;
+  if (lag.changes++ == 0) trickle.lagging_keys.push_back(event.code);
+}
+
 void MoveMouse(InputState& state, const InputEvent& event) {
   state.mouse_window_x = event.x;
   state.mouse_window_y = event.y;
 }
 
-// Whether the event presses a button that is up or releases one held.
-bool ChangesMouseButton(const InputState& state, const InputEvent& event) {
-  const int32_t held = event.kind == InputEvent::kMouseDown ? 0 : 1;
-  return state.mouse.Valid(event.code) && state.mouse.Down(event.code) == held;
-}
-
-void ChangeMouseButton(InputState& state, const InputEvent& event) {
-  MoveMouse(state, event);
-  const bool press = event.kind == InputEvent::kMouseDown;
-  if (ChangesMouseButton(state, event))
-    state.waiting.passes_before_change[size_t(event.code)] = press ? kPassesHeld : kPassesUp;
-  if (press) {
-    state.mouse.Press(event.code);
-  } else {
-    state.mouse.Release(event.code);
-  }
+// Nothing held stays held: its release will not come here. Presses made
+// before still count.
+void LoseFocus(InputState& state) {
+  Trickle& trickle = state.trickle;
+  state.keys.ReleaseAll();
+  state.mouse.ReleaseAll();
+  trickle.button_changes.fill(Change{});
+  trickle.key_lags.fill(KeyLag{});
+  trickle.lagging_keys.clear();
+  trickle.behind_change = false;
 }
 
 void Apply(InputState& state, const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::kKeyDown:
-      state.keys.Press(event.code);
-      break;
     case InputEvent::kKeyUp:
-      state.keys.Release(event.code);
+      TakeInKey(state, event);
       break;
     case InputEvent::kChar:
       // A full queue drops new characters, as a typist outrunning the reader.
@@ -118,7 +212,9 @@ void Apply(InputState& state, const InputEvent& event) {
       break;
     case InputEvent::kMouseDown:
     case InputEvent::kMouseUp:
-      ChangeMouseButton(state, event);
+      MoveMouse(state, event);
+      if (event.kind == InputEvent::kMouseDown) state.mouse.CountPress(event.code);
+      state.mouse.Hold(event.code, event.kind == InputEvent::kMouseDown);
       break;
     case InputEvent::kWheel:
       state.wheel_steps = wrap_add(state.wheel_steps, event.code);
@@ -127,70 +223,112 @@ void Apply(InputState& state, const InputEvent& event) {
       RequestTerminate();
       break;
     case InputEvent::kFocusLost:
-      // Nothing held stays held: its release will not come here. Presses
-      // made before still count.
-      state.keys.ReleaseAll();
-      state.mouse.ReleaseAll();
-      state.waiting.passes_before_change.fill(0);
+      LoseFocus(state);
       break;
   }
 }
 
 bool IsMouseButtonCode(int32_t key) { return key >= 1 && key <= kMouseButtons; }
 
-bool WaitedLongEnough(WaitingInput& waiting) {
-  const uint32_t now = CurrentHost().Millisecs();
-  if (!waiting.front_waits) {
-    waiting.front_waits = true;
-    waiting.since_flips = waiting.flips;
-    waiting.since_ms = now;
-    return false;
+bool IsMouseButtonEvent(const InputEvent& event) {
+  return event.kind == InputEvent::kMouseDown || event.kind == InputEvent::kMouseUp;
+}
+
+// Whether the event presses a mouse button that is up or releases one held.
+bool ChangesMouseButton(const InputState& state, const InputEvent& event) {
+  return IsMouseButtonEvent(event) && state.mouse.Valid(event.code) &&
+         (state.mouse.Down(event.code) == 1) != (event.kind == InputEvent::kMouseDown);
+}
+
+Entry Judge(InputState& state, const InputEvent& event) {
+  Trickle& trickle = state.trickle;
+  FrontWait& front = trickle.front;
+  if (IsMouseButtonEvent(event)) MoveMouse(state, event);  // the move is taken in at once
+  if (!front.examined) {
+    front.examined = true;
+    front.needs_read = event.kind == InputEvent::kMouseDown &&
+                       (event.x != trickle.read_x || event.y != trickle.read_y);
   }
-  return waiting.flips - waiting.since_flips >= 2 || now - waiting.since_ms >= kLongestWaitMs;
+  Entry entry = Entry::kNow;
+  if (ChangesMouseButton(state, event))
+    entry = NextChange(trickle.button_changes[size_t(event.code)], front.wait, trickle);
+  if (trickle.behind_change) entry = Entry::kWaits;
+  if (front.needs_read && (!front.read || front.read_at_flips == trickle.flips))
+    entry = Entry::kWaits;
+  if (entry != Entry::kWaits) return entry;
+  return WaitedLongEnough(front.wait, trickle.flips) ? Entry::kLate : Entry::kWaits;
 }
 
-bool MustWait(InputState& state, const InputEvent& event) {
-  const bool press = event.kind == InputEvent::kMouseDown;
-  if (!press && event.kind != InputEvent::kMouseUp) return false;
-  MoveMouse(state, event);  // the move is taken in at once
-  WaitingInput& waiting = state.waiting;
-  bool waits =
-      ChangesMouseButton(state, event) && waiting.passes_before_change[size_t(event.code)] > 0;
-  if (press) waits = waits || event.x != waiting.read_x || event.y != waiting.read_y;
-  return waits && !WaitedLongEnough(waiting);
+void TakeIn(InputState& state, const InputEvent& event, Entry entry) {
+  Trickle& trickle = state.trickle;
+  if (ChangesMouseButton(state, event)) {
+    const bool press = event.kind == InputEvent::kMouseDown;
+    trickle.button_changes[size_t(event.code)] = ChangeNow(trickle, press);
+    trickle.behind_change = entry == Entry::kNow;
+    trickle.behind_until_pass = trickle.passes + 1;
+  } else if (entry == Entry::kLate) {
+    trickle.behind_change = false;
+  }
+  Apply(state, event);
+  trickle.front = FrontWait{};
 }
 
-void TakeInEvents() {
+void TakeInEvents(bool pass_begins) {
   std::vector<InputEvent> events;
   CurrentHost().PumpEvents(events);
   InputState& state = State();
-  std::deque<InputEvent>& queue = state.waiting.events;
+  Trickle& trickle = state.trickle;
+  trickle.at_pass_start = pass_begins || !trickle.asked_since_flip;
+  trickle.asked_since_flip = true;
+  if (Reached(trickle.passes, trickle.behind_until_pass)) trickle.behind_change = false;
+  std::deque<InputEvent>& queue = trickle.events;
   queue.insert(queue.end(), events.begin(), events.end());
-  while (!queue.empty() && !MustWait(state, queue.front())) {
-    Apply(state, queue.front());
+  while (!queue.empty()) {
+    const Entry entry = Judge(state, queue.front());
+    if (entry == Entry::kWaits) break;
+    TakeIn(state, queue.front(), entry);
     queue.pop_front();
-    state.waiting.front_waits = false;
   }
+  ShowKeyChanges(state);
 }
 
-// A read that follows some other input query begins a pass. It counts the
-// pass before taking in, so that a release it lets through, and the moves
-// behind it, are read in that pass. The hub reads x and then y: y right after
-// x answers from the same taking-in, so that the two always agree.
+// A read that follows some other input query begins a pass. The hub reads x
+// and then y: y right after x answers from the same taking-in, so that the
+// two always agree. A press that waits for the pointer to be read at its
+// place has been, once the read is done.
 void VirtualMouse(float& x, float& y, bool y_right_after_x) {
   InputState& state = State();
-  WaitingInput& waiting = state.waiting;
-  const bool new_pass = waiting.queried_since_read;
-  waiting.queried_since_read = false;
-  if (new_pass) {
-    for (int32_t& passes : waiting.passes_before_change) passes = std::max(passes - 1, 0);
+  Trickle& trickle = state.trickle;
+  const bool new_pass = trickle.queried_since_read;
+  trickle.queried_since_read = false;
+  if (new_pass) ++trickle.passes;
+  if (new_pass || !y_right_after_x) TakeInEvents(new_pass);
+  trickle.read_x = state.mouse_window_x;
+  trickle.read_y = state.mouse_window_y;
+  FrontWait& front = trickle.front;
+  if (front.needs_read && !front.read) {
+    front.read = true;
+    front.read_at_flips = trickle.flips;
   }
-  if (new_pass || !y_right_after_x) TakeInEvents();
-  waiting.read_x = state.mouse_window_x;
-  waiting.read_y = state.mouse_window_y;
   int32_t width = 0, height = 0;
   VirtualResolution(width, height);
   CurrentHost().WindowToVirtual(state.mouse_window_x, state.mouse_window_y, width, height, x, y);
+}
+
+// Keys waiting behind a press were typed before the flush too; none is held
+// after it, so none waits to change.
+void FlushKeys(InputState& state) {
+  state.keys.Clear();
+  state.typed.clear();
+  Trickle& trickle = state.trickle;
+  auto is_typing = [](const InputEvent& event) {
+    return event.kind == InputEvent::kKeyDown || event.kind == InputEvent::kKeyUp ||
+           event.kind == InputEvent::kChar;
+  };
+  if (!trickle.events.empty() && is_typing(trickle.events.front())) trickle.front = FrontWait{};
+  std::erase_if(trickle.events, is_typing);
+  trickle.key_lags.fill(KeyLag{});
+  trickle.lagging_keys.clear();
 }
 
 JoystickState Joystick(int32_t port) {
@@ -205,11 +343,15 @@ float Axis(int32_t port, int32_t axis) {
 }  // namespace
 
 void PumpInput() {
-  TakeInEvents();
-  State().waiting.queried_since_read = true;
+  TakeInEvents(false);
+  State().trickle.queried_since_read = true;
 }
 
-void CountFlipForInput() { ++State().waiting.flips; }
+void CountFlipForInput() {
+  Trickle& trickle = State().trickle;
+  ++trickle.flips;
+  trickle.asked_since_flip = false;
+}
 
 void ResetInput() { State() = InputState{}; }
 
@@ -249,15 +391,8 @@ Text platform::TakeTypedCharacter() {
 }
 
 void fw_flush_keys() {
-  PumpInput();
-  platform::InputState& state = platform::State();
-  state.keys.Clear();
-  state.typed.clear();
-  // Keys waiting behind a press were typed before this call too.
-  std::erase_if(state.waiting.events, [](const platform::InputEvent& event) {
-    return event.kind == platform::InputEvent::kKeyDown ||
-           event.kind == platform::InputEvent::kKeyUp || event.kind == platform::InputEvent::kChar;
-  });
+  platform::PumpInput();
+  platform::FlushKeys(platform::State());
 }
 
 int32_t fw_mouse_down(int32_t button) {

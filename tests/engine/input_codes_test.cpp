@@ -46,6 +46,7 @@ TEST_F(InputCodes, ScanReturnsTheLowestHeldKeyAndNothingWhileF11OrF12IsHeld) {
   Key(123, false);
   Key(122, true);
   EXPECT_EQ(ScanAnyInput(), 0);
+  platform_stage::Passes(2);  // a key let go at once is seen up a pass later
   Key(122, false);
   EXPECT_EQ(ScanAnyInput(), 32);
 }

@@ -171,6 +171,7 @@ TEST_F(OptionsPanelTest, KeyBindingBoxesTakeTheHeldKeyOnlyWhenShownAndAtRest) {
   engine::OptionsMenuFrame();
   EXPECT_EQ(engine::KeyMap[0], 75);  // a mouse button is no binding
 
+  platform_stage::Passes(2);  // what follows the press and the key's release
   stage_.host().Queue(KeyDown(8));
   engine::OptionsMenuFrame();
   EXPECT_EQ(engine::KeyMap[0], 0);  // Backspace unbinds

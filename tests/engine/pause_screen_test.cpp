@@ -123,15 +123,16 @@ TEST_F(PauseScreenTest, DrawsTheSameTitleCopiesEachPassAndReseedsFromTheClockAtT
   for (int i = 0; i < 180 * 5; ++i) fw_rand_int(0, 1);
   const int32_t after_copies = platform::RandomState();
   std::vector<int32_t> states;
+  int32_t last_shown_at = 0;
   script_.observe = [&](platform::ScriptedHost&, int32_t) {
     states.push_back(platform::RandomState());
+    last_shown_at = rt_millisecs();
   };
   EscapeAt(3);
   engine::PauseScreen();
   EXPECT_EQ(states, (std::vector<int32_t>(3, after_copies)));
-  const int32_t now = rt_millisecs();
-  EXPECT_LE(platform::RandomState(), now);
-  EXPECT_GE(platform::RandomState(), now - 5);
+  EXPECT_LE(platform::RandomState(), rt_millisecs());
+  EXPECT_EQ(platform::RandomState(), last_shown_at);
 }
 
 }  // namespace

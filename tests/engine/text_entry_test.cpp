@@ -37,9 +37,11 @@ TEST_F(TextEntry, ReleasingBackspaceForOneCallLetsTheNextPressDeleteAtOnce) {
   Key(8, true);
   text = EditTextField(text);
   text = EditTextField(text);
+  platform_stage::Passes(2);  // the loop's passes, in which the release shows
   Key(8, false);
   text = EditTextField(text);
   EXPECT_EQ(BackspaceRepeat, 0);
+  platform_stage::Passes(1);
   Key(8, true);
   text = EditTextField(text);
   EXPECT_EQ(text, u"ab");

@@ -24,13 +24,7 @@ void Queue(std::initializer_list<InputEvent> events) {
   for (const InputEvent& event : events) host.Queue(event);
 }
 
-// Passes of a loop as the hub runs them: other queries, then a pointer read.
-void Passes(int32_t n) {
-  for (int32_t pass = 0; pass < n; ++pass) {
-    fw_key_down(0);
-    fw_virtual_mouse_x();
-  }
-}
+using platform_stage::Passes;
 
 TEST(Keys, HitsCountPressesSinceTheLastCallAndDownFollowsTheLastEvent) {
   platform::UseScriptedHost();
@@ -40,6 +34,7 @@ TEST(Keys, HitsCountPressesSinceTheLastCallAndDownFollowsTheLastEvent) {
   EXPECT_EQ(fw_key_hit(65), 2);
   EXPECT_EQ(fw_key_hit(65), 0);
   EXPECT_EQ(fw_key_hit(66), 0);
+  Passes(3);
   Queue({Event(InputEvent::kKeyUp, 65)});
   EXPECT_EQ(fw_key_down(65), 0);  // a loop polling only the held state sees the release
   for (int32_t code : {-1, 256, 1000}) {
@@ -99,7 +94,7 @@ TEST(Mouse, ButtonsAreHeldAndCountedLikeKeys) {
          Event(InputEvent::kMouseDown, 2), Event(InputEvent::kMouseDown, 3)});
   EXPECT_EQ(fw_mouse_down(2), 1);
   EXPECT_EQ(fw_mouse_down(1), 0);
-  Passes(3);
+  Passes(4);  // a button changes at most once a pass
   EXPECT_EQ(fw_mouse_hit(2), 2);
   EXPECT_EQ(fw_mouse_hit(2), 0);
   EXPECT_EQ(fw_mouse_hit(3), 1);
@@ -325,6 +320,7 @@ TEST_F(SdlHostInput, AKeyHeldForAFrameIsSeenHeldAndAQuickClickIsCounted) {
   PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
   rt_delay(1);
   EXPECT_EQ(fw_key_down(65), 1);
+  Passes(2);
   PushKey(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a);
   PushButton(SDL_MOUSEBUTTONDOWN);
   PushButton(SDL_MOUSEBUTTONUP);
@@ -343,6 +339,7 @@ TEST_F(SdlHostInput, AButtonOrKeyHeldWhenTheWindowLosesFocusOrHidesCountsAsRelea
     PushButton(SDL_MOUSEBUTTONDOWN);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
     rt_delay(1);
+    Passes(1);  // the key waits behind the press for a pass
     ASSERT_EQ(fw_mouse_down(1), 1);
     ASSERT_EQ(fw_key_down(65), 1);
     SDL_Event event{};
@@ -366,6 +363,7 @@ TEST_F(SdlHostInput, EventsArrivingBetweenPumpsWaitForTheNextOne) {
   }
   rt_delay(1);
   presses.push_back(fw_key_hit(66));
+  Passes(60);  // each press is seen held, then up
   int32_t total = 0;
   for (int32_t count : presses) total += count;
   EXPECT_EQ(total, 20);

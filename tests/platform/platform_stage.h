@@ -25,6 +25,15 @@ class KeepingHost : public platform::ScriptedHost {
   int32_t shown_again = 0;
 };
 
+// Passes of a loop as the hub ends them: some other query, then the pointer
+// read that begins the next pass.
+inline void Passes(int32_t n) {
+  for (int32_t pass = 0; pass < n; ++pass) {
+    fw_key_down(0);
+    fw_virtual_mouse_x();
+  }
+}
+
 inline void UseSdlHost() {
   platform::ResetPlatformState();
   platform::InstallHost(platform::MakeSdlHost());

@@ -268,6 +268,7 @@ TEST(ScriptedHost, ARunPollingWithoutFramesAfterItsInputRanOutFailsInsteadOfSpin
   host.Queue({InputEvent::kKeyDown, 32});
   host.Queue({InputEvent::kKeyUp, 32});
   EXPECT_EQ(fw_key_hit(32), 1);
+  host.Advance(250);  // a key let go at once shows up after a quarter second here
   EXPECT_THROW(while (fw_key_down(32) == 0){}, platform::ScriptRanOut);
 }
 
