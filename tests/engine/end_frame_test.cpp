@@ -39,9 +39,12 @@ class Hub : public ::testing::Test {
 };
 
 TEST_F(Hub, PacesTo15MsAfterTheStampWhateverTheRateAsked) {
+  int32_t sleeps = 0;  // an idle laptop wakes once a frame
+  host_.on_delay = [&](platform::ScriptedHost&, int32_t ms) { slept_ms_ += ms, ++sleeps; };
   EndFrame(60, 0, 0);
   EXPECT_EQ(LastFrameTime, 50015);
   EXPECT_EQ(slept_ms_, 15);
+  EXPECT_EQ(sleeps, 1);
   EXPECT_EQ(FramesPerSecond, 22);  // (1000 / 15 + 0) / 3
   EndFrame(250, 0, 0);
   EXPECT_EQ(LastFrameTime, 50030);

@@ -116,6 +116,19 @@ TEST(Mouse, PositionIsMappedFromALargerWindowIntoTheDrawingSpace) {
   EXPECT_FLOAT_EQ(fw_virtual_mouse_y(), 1.0f);
 }
 
+// A loop that reads no pointer gets a press made where it never read it after
+// two shown frames, and a key behind the press with it.
+TEST(Mouse, WithoutPointerReadsAPressComesAfterTwoShownFrames) {
+  platform::UseScriptedHost();
+  ASSERT_EQ(fw_open_graphics(800, 600, 0, 60, 0), 1);
+  Queue({Event(InputEvent::kMouseDown, 1, 300, 200), Event(InputEvent::kKeyDown, 65)});
+  EXPECT_EQ(fw_key_hit(65), 0);
+  fw_flip(0);
+  fw_flip(0);
+  EXPECT_EQ(fw_key_hit(65), 1);
+  EXPECT_EQ(fw_mouse_hit(1), 1);
+}
+
 TEST(Mouse, WheelStepsAddUpUntilRead) {
   platform::UseScriptedHost();
   Queue({Event(InputEvent::kWheel, 3), Event(InputEvent::kWheel, -1)});

@@ -2,9 +2,9 @@
 // buttons, keys and wheel queued for the pass that should see them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
-#include <tuple>
 
 #include "tool/tool_draw.h"
 #include "tool_stage.h"
@@ -48,6 +48,14 @@ class FrameLoopTest : public ::testing::Test {
     };
     EXPECT_THROW(tool::RunSpriteToolLoop(), StopLoop);
     stage_.host().on_present = nullptr;
+  }
+  // A press where a touchscreen or script moves it, `then` in the same instant.
+  void Tap(int32_t pass, float x, float y, std::initializer_list<InputEvent> then = {},
+           int32_t held = 9) {
+    At(pass, tool_stage::MouseMove(x, y));
+    At(pass, Event(InputEvent::kMouseDown, 1, x, y));
+    for (const InputEvent& event : then) At(pass, event);
+    At(pass + held, Event(InputEvent::kMouseUp, 1, x, y));
   }
   uint32_t Pixel(int32_t x, int32_t y) { return At(stage_.host().LastFrame(), x, y); }
   static uint32_t At(const std::vector<uint32_t>& frame, int32_t x, int32_t y) {
@@ -146,23 +154,57 @@ TEST_F(FrameLoopTest, HeldNewChangesTheSeedEveryPassWhileHeldSaveWritesOnce) {
   EXPECT_TRUE(stage_.Exists("Presets/NameYourSprite.png"));
 }
 
-// A touchscreen or a script moves and presses in one step: from New onto
-// Save, then from Save onto empty space, each tap held for 9 passes.
+// Taps from the name box, two sliding on at once as a finger may: Save saves the
+// sprite on screen and ends the editing before the "x" typed behind it comes.
 TEST_F(FrameLoopTest, ATapActsWhereItLandsNotWhereThePointerWas) {
-  PointerFor(2, 775, 445);
-  for (auto [pass, x, y] : {std::tuple{6, 100.0f, 575.0f}, {20, 400.0f, 400.0f}}) {
-    At(pass, tool_stage::MouseMove(x, y));
-    At(pass, Event(InputEvent::kMouseDown, 1, x, y));
-    At(pass + 9, Event(InputEvent::kMouseUp, 1, x, y));
-  }
-  std::set<int32_t> seeds;
-  Run(34, [&](int32_t) { seeds.insert(tool::SpriteSeed); });
-  EXPECT_EQ(seeds.size(), 1u);
+  PointerFor(2, 200, 576);
+  const InputEvent away = tool_stage::MouseMove(400, 450);
+  Tap(6, 100, 575, {Event(InputEvent::kChar, u'x'), away});
+  Tap(20, 400, 400);
+  Tap(34, 775, 445, {away}, 2);
+  std::vector<int32_t> seeds;
+  Run(38, [&](int32_t) { seeds.push_back(tool::SpriteSeed); });
+  EXPECT_EQ(seeds[32], seeds[0]);
+  EXPECT_NE(seeds.back(), seeds[0]);
   int32_t saves = 0;
   for (const Text& notice : stage_.Notices()) saves += notice == u"Saved NameYourSprite";
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(stage_.Read("Presets/NameYourSprite.dat").substr(0, 4),
-            tool_stage::ToolStage::PresetBytes(*seeds.begin()).substr(0, 4));
+            tool_stage::ToolStage::PresetBytes(seeds[0]).substr(0, 4));
+  EXPECT_EQ(tool::SpriteName, u"NameYourSprite");
+}
+
+// A press and its release in one instant (xdotool click, some touchpads) count
+// wherever they come in a pass: every fourth pass, its next query takes one.
+TEST_F(FrameLoopTest, AQuickClickCountsWhereverItComesInAPass) {
+  PointerFor(2, 100, 575);  // resting on Save
+  int32_t shown = -1, query = 0, queries_in_a_pass = 0, clicks = 0;
+  stage_.host().on_pump = [&](platform::ScriptedHost& host) {
+    if (host.Presents() != shown) shown = host.Presents(), query = 0;
+    const int32_t pass = shown - start_ + 1, at = query++;
+    if (pass == 2) queries_in_a_pass = query;
+    if (pass % 4 != 0 || at != pass / 4 - 1 || at >= queries_in_a_pass) return;
+    for (auto kind : {InputEvent::kMouseDown, InputEvent::kMouseUp})
+      host.Queue({kind, 1, 100, 575});
+    ++clicks;
+  };
+  Run(4 * 40);
+  EXPECT_GT(clicks, 20);
+  EXPECT_EQ(clicks, queries_in_a_pass);
+  const std::vector<Text> notices = stage_.Notices();
+  EXPECT_EQ(std::count(notices.begin(), notices.end(), u"Saved NameYourSprite"), clicks);
+}
+
+// The options panel, which asks for a frame's presses first, takes a tap too.
+TEST_F(FrameLoopTest, ATapOnTheOptionsPanelsApplyActs) {
+  At(1, tool_stage::KeyDown(9));
+  Tap(14, 25, 285);  // Apply, with the panel at rest
+  const int32_t windows = stage_.host().windows_opened;
+  Run(20, [&](int32_t) {
+    if (stage_.host().windows_opened != windows) throw StopLoop{};
+  });
+  EXPECT_EQ(stage_.host().windows_opened, windows + 1);
+  EXPECT_EQ(engine::OptionsOpen, 0);
 }
 
 TEST_F(FrameLoopTest, SettingsOpenerOpensOnPressStaysOpenAndClosesOnPressOutside) {
@@ -207,11 +249,14 @@ TEST_F(FrameLoopTest, PointerOnTheNameBoxClosesAMenuAndStartsEditing) {
             (std::vector<std::string>{saved + ".dat", saved + ".png"}));
 }
 
+// Backspace and Enter let go at once, as on-screen keyboards send them, count.
 TEST_F(FrameLoopTest, EnterOrAPressOutsideEndsNameEditing) {
   Click(3, 3, 200, 576);
-  At(5, tool_stage::KeyDown(13));
+  for (int32_t key : {8, 13}) {
+    At(5, tool_stage::KeyDown(key));
+    At(5, tool_stage::KeyUp(key));
+  }
   PointerFor(6, 400, 300);
-  At(6, tool_stage::KeyUp(13));
   std::vector<int32_t> states, active;
   Run(7, [&](int32_t) {
     states.push_back(tool::UiState);
@@ -221,6 +266,7 @@ TEST_F(FrameLoopTest, EnterOrAPressOutsideEndsNameEditing) {
   EXPECT_EQ(active[2], 1);
   EXPECT_EQ(active[4], 0);
   EXPECT_EQ(states[5], tool::kUiIdle);
+  EXPECT_EQ(tool::SpriteName, u"NameYourSprit");
 }
 
 // "NAME.dat" may take 255 bytes: the box takes 118 two-byte letters and a
