@@ -63,6 +63,7 @@ constexpr uint32_t kPassesHeld = 2, kPassesHeldFromStart = 1, kPassesUp = 1;
 constexpr uint32_t kFlipsWaited = 2;
 constexpr uint32_t kLongestWaitMs = 250;  // far longer than any frame takes
 
+// kLate: let in by a fallback rather than by the passes.
 enum class Entry { kWaits, kNow, kLate };
 
 // When something began to wait, for the fallbacks.
@@ -94,6 +95,7 @@ struct FrontWait {
   Wait wait;
 };
 
+// How far the taking-in has come.
 struct Trickle {
   std::deque<InputEvent> events;  // from the host, not yet taken in
   FrontWait front;
