@@ -131,7 +131,8 @@ TEST_F(PauseScreenTest, DrawsTheSameTitleCopiesEachPassAndReseedsFromTheClockAtT
   EscapeAt(3);
   engine::PauseScreen();
   EXPECT_EQ(states, (std::vector<int32_t>(3, after_copies)));
-  EXPECT_LE(platform::RandomState(), rt_millisecs());
+  const int32_t now = rt_millisecs();
+  EXPECT_LE(platform::RandomState(), now);
   EXPECT_EQ(platform::RandomState(), last_shown_at);
 }
 

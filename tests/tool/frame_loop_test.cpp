@@ -49,7 +49,7 @@ class FrameLoopTest : public ::testing::Test {
     EXPECT_THROW(tool::RunSpriteToolLoop(), StopLoop);
     stage_.host().on_present = nullptr;
   }
-  // A press where a touchscreen or script moves it, `then` in the same instant.
+  // A tap: move and press in one step, `then` in the same instant, let go later.
   void Tap(int32_t pass, float x, float y, std::initializer_list<InputEvent> then = {},
            int32_t held = 9) {
     At(pass, tool_stage::MouseMove(x, y));
